@@ -14,6 +14,7 @@
 
 #include "caja/base/Conversiones.h"
 #include "caja/base/Texto.h"
+#include "caja/host/PostgresFactoria.h"
 #include "tests/support/HostPrueba.h"
 
 namespace caja {
@@ -34,10 +35,19 @@ std::string leer(const std::filesystem::path& p) {
 // The host program run as a separate process on the test's database.
 class ProcesoCaja : public test::PorMotor {
  protected:
+  // A server's login role to connect as, its password in a password file
+  // as a till keeps it; empty for the test's administrator.
+  std::string usuario;
+
   std::string caja(const std::string& argumentos) const {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" +
-           (carpeta.ruta() / "cfg").string() + " " + std::string(CAJA_BIN) + " " + argumentos +
-           " --db '" + destino() + "'";
+    std::string base = destino(), entorno;
+    if (!usuario.empty()) {
+      base.insert(base.find("://") + 3, usuario + "@");
+      entorno = "-u PGPASSWORD PGPASSFILE=" + (carpeta.ruta() / "pgpass").string() + " ";
+    }
+    return "env -u DISPLAY -u WAYLAND_DISPLAY " + entorno +
+           "XDG_CONFIG_HOME=" + (carpeta.ruta() / "cfg").string() + " " + std::string(CAJA_BIN) +
+           " " + argumentos + " --db '" + base + "'";
   }
 
   // `entrada` is what the program reads on standard input: the PINs.
@@ -330,13 +340,12 @@ TEST_P(CajaProceso, ARefundAFloatAndWithdrawalsCloseWithTheAmountsCountedByHand)
 // trail holds every act and failed PIN, verifies, and names the row changed
 // or deleted behind the program's back.
 TEST_P(CajaProceso, ApprovalIsRequiredAndTheTrailNamesTheRowTamperedWith) {
-  for (const char* venta : {"cobrar --venta 100 --pago EFE=100 --aceptar",
-                            "cobrar --venta 30 --pago EFE=30 --aceptar"})
+  for (const char* venta :
+       {"cobrar --venta 100 --pago EFE=100 --aceptar", "cobrar --venta 30 --pago EFE=30 --aceptar"})
     ASSERT_EQ(correr(venta).estado, 0);
   ASSERT_EQ(correr("supervisor --agregar ANA", "2468\n").estado, 0);
   espera("supervisor --agregar LUIS --nivel 3 --autoriza ANA", 0, "registrado", "2468\n1357\n");
-  const std::vector<std::string> actos = {"anular 2",
-                                          "devolver --monto 10 --pago EFE=10 --aceptar",
+  const std::vector<std::string> actos = {"anular 2", "devolver --monto 10 --pago EFE=10 --aceptar",
                                           "salida --pago EFE=10 --motivo Banco"};
   for (const auto& acto : actos) {
     espera(acto, 1, "hace falta la autorización de un supervisor: --autoriza NOMBRE");
@@ -410,10 +419,12 @@ TEST_P(JornadaCaja, OpenSellListVoidAndCloseExactly) {
   const std::string venta = " --sesion 1 --operador ANA --aceptar";
   const std::string pin = "1357\n", conJefe = "1357\n9753\n";
   ASSERT_EQ(
-      correr("cobrar --venta 100 --iva 16 --pago EFE=120 --documento FAC:1" + venta, pin).estado, 0);
-  ASSERT_EQ(correr("cobrar --venta 50 --pago efe=50 --documento FAC:2 --entidad C=LI:X" + venta, pin)
-                .estado,
-            0);
+      correr("cobrar --venta 100 --iva 16 --pago EFE=120 --documento FAC:1" + venta, pin).estado,
+      0);
+  ASSERT_EQ(
+      correr("cobrar --venta 50 --pago efe=50 --documento FAC:2 --entidad C=LI:X" + venta, pin)
+          .estado,
+      0);
   EXPECT_EQ(CStr(db->ReadScalar("SELECT TipoEntidad || '|' || CodigoEntidad FROM "
                                 "MovimientosCaja WHERE TransID = 2")),
             "C=LI|X");
@@ -454,6 +465,62 @@ TEST_P(JornadaCaja, OpenSellListVoidAndCloseExactly) {
   espera("cobrar --venta 10 --pago EFE=10" + venta, 1, "La sesión 1 está cerrada", pin);
 }
 
+// On a server the till connects as a login role of caja_caja: a whole day
+// works, approvals included, while the server refuses it the catalogue's
+// people and any rewriting of history or of the trail.
+class RolesServidor : public ProcesoCaja {};
+
+TEST_P(RolesServidor, TheTillsRoleWorksADayAndCannotRewriteHistory) {
+  if (motor == test::Motor::Sqlite)
+    GTEST_SKIP() << "los roles son del servidor";
+  ASSERT_EQ(correr("init --demo --roles").estado, 0);
+  espera("init --mostrar-roles", 0, "GRANT INSERT ON MovimientosCaja, DetallesVarelta, ");
+  ASSERT_EQ(correr("supervisor --agregar ANA", "2468\n").estado, 0);
+  ASSERT_EQ(correr("cajero --agregar PEDRO --autoriza ANA", "2468\n1357\n").estado, 0);
+  const std::string rol = "caja_t" + std::to_string(getpid());
+  db->ExecuteSQL("CREATE ROLE " + rol + " LOGIN PASSWORD 'secreto' IN ROLE caja_caja");
+  std::ofstream(carpeta.ruta() / "pgpass") << "*:*:*:" << rol << ":secreto\n";
+  std::filesystem::permissions(carpeta.ruta() / "pgpass", std::filesystem::perms::owner_read);
+  usuario = rol;
+
+  const std::string pedro = " --operador PEDRO", ana = pedro + " --autoriza ANA";
+  const std::vector<std::string> dia = {
+      "tasa 36.5",
+      "entrada --pago EFE=200 --motivo Fondo" + pedro,
+      "cobrar --venta 100 --iva 16 --pago EFE=120 --documento FAC:1 --aceptar" + pedro,
+      "cobrar --venta 70 --pago USD=2 --aceptar" + pedro,
+      "devolver --monto 50 --iva 8 --pago EFE=58 --documento FAC:1 --aceptar" + ana,
+      "salida --pago EFE=100 --motivo Banco" + ana,
+      "anular 3" + ana,
+      "aparcar V1 --pago EFE=10",
+      "revertir V1",
+      "cierre --contado EFE=150" + ana,
+      "sesion cerrar --sesion 1",
+      "sesion abrir --maquina 1" + pedro,
+      "auditoria --verificar",
+  };
+  for (const auto& paso : dia) {
+    const Resultado r = correr(paso, "1357\n2468\n");
+    ASSERT_EQ(r.estado, 0) << paso << "\n" << r.errores;
+  }
+  espera("cierres --json", 0, "\"contado\":150,\"diferencia\":-8}");
+  espera("supervisor --agregar LUIS --autoriza ANA", 3, "hostsupervisores", "2468\n9753\n");
+
+  std::string uri = destino();
+  uri.insert(uri.find("://") + 3, rol + ":secreto@");
+  const auto caja = PostgresFactoria::Conectar(uri);
+  for (const char* sql :
+       {"DELETE FROM MovimientosCaja", "UPDATE DetallesVarelta SET Monto = 0",
+        "UPDATE hostAuditoria SET Detalle = ''", "DELETE FROM hostAuditoria WHERE id = 1",
+        "UPDATE hostSupervisores SET Nivel = 9", "DELETE FROM hostAnulaciones"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_THROW(caja->ExecuteSQL(sql), CajaError);
+  }
+  EXPECT_EQ(contar("SELECT COUNT(*) FROM MovimientosCaja"), 5);
+}
+
+CAJA_EN_CADA_MOTOR(RolesServidor);
+
 // A mistyped file is never created by a command that reads, nor is the
 // default data folder when --db names another place.
 TEST(CajaSinBase, ReadingCommandsNeverCreateADatabase) {
@@ -467,6 +534,23 @@ TEST(CajaSinBase, ReadingCommandsNeverCreateADatabase) {
     EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 3);
     EXPECT_FALSE(std::filesystem::exists(archivo));
     EXPECT_FALSE(std::filesystem::exists(carpeta.ruta() / "caja"));
+  }
+}
+
+// A server's password is never taken from the command line, where every
+// local user reads it, nor said back.
+TEST(CajaSinBase, APasswordInTheServersUriIsRefusedWithoutSayingIt) {
+  test::CarpetaTemporal carpeta;
+  const auto err = carpeta.ruta() / "err";
+  for (const char* uri : {"postgresql://caja:s3cr3to@127.0.0.1:1/tienda",
+                          "postgres:///tienda?user=caja&password=s3cr3to"}) {
+    SCOPED_TRACE(uri);
+    const std::string cmd =
+        std::string(CAJA_BIN) + " saldo --db '" + uri + "' 2>" + err.string() + " >/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+    const std::string dicho = leer(err);
+    EXPECT_NE(dicho.find("PGPASSFILE"), std::string::npos) << dicho;
+    EXPECT_EQ(dicho.find("s3cr3to"), std::string::npos) << dicho;
   }
 }
 
